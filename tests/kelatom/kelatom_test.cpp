@@ -115,10 +115,22 @@ TEST_F(Kelatom, NotFoundAndUsageExitCodes)
 TEST_F(Kelatom, FailedLogAddLeavesNoRowAndJsonParsesBack)
 {
     ASSERT_EQ(Tool({"init", "--demo"}).code, 0);
-    ToolRun added = Tool({"--json", "log", "add", "SYS1", "--message", "7", "--param", "a;b", "--param", "O'Brien"});
+    ToolRun added = Tool({"--json", "log", "add", "SYS1", "--message", "07", "--param", "a,b", "--param", "O'Brien"});
     ASSERT_EQ(added.code, 0) << added.err;
     auto json = nlohmann::json::parse(added.out);
     EXPECT_EQ(json["message"], 7);
+
+    // Lists that would not read back as given: refused before anything is written.
+    for (auto const& list : std::vector<std::vector<std::string>>{{"a;b", "c"}, {""}, {"x", ";"}}) {
+        std::vector<std::string> args = {"log", "add", "SYS1", "--message", "9"};
+        for (auto const& p : list) args.insert(args.end(), {"--param", p});
+        ToolRun refusedList = Tool(args);
+        EXPECT_EQ(refusedList.code, 2) << list.size() << " " << refusedList.out;
+        EXPECT_NE(refusedList.err.find("--param: message parameter"), std::string::npos) << refusedList.err;
+        EXPECT_NE(refusedList.err.find(list.size() == 1 ? "reads back as no parameter" : "contains ';'"),
+                  std::string::npos)
+            << refusedList.err;
+    }
 
     ToolRun refused = Tool({"log", "add", "SYS1", "--message", "8", "--param", std::string(1100, 'x')});
     EXPECT_EQ(refused.code, 2) << refused.err;
@@ -128,7 +140,7 @@ TEST_F(Kelatom, FailedLogAddLeavesNoRowAndJsonParsesBack)
     ASSERT_EQ(listed.code, 0) << listed.err;
     auto records = nlohmann::json::parse(listed.out);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_EQ(records[0]["parameters"], (nlohmann::json{"a", "b", "O'Brien"}));
+    EXPECT_EQ(records[0]["parameters"], (nlohmann::json{"a,b", "O'Brien"}));
 
     ToolRun locks = Tool({"--json", "locks", "list", "OPERATOR"});
     ASSERT_EQ(locks.code, 0) << locks.err;
@@ -220,4 +232,75 @@ TEST_F(Kelatom, ParameterThatIsNotUtf8IsStoredOnceAndListed)
     ASSERT_EQ(records.size(), 2u) << "each record stored once";
     EXPECT_EQ(records[0]["parameters"], nlohmann::json::array({"caf\xef\xbf\xbd"}));
     EXPECT_EQ(Tool({"log", "list", "SYS1"}).code, 0);
+}
+
+// Every option value parsed whole: anything but exactly what the option takes is refused,
+// naming the option and the value.
+TEST_F(Kelatom, OptionValuesAreParsedWhole)
+{
+    ASSERT_EQ(Tool({"init", "--demo"}).code, 0);
+    for (std::string trace : {"level=abc", "components=0xZZ", "categories=1e5", "level=3;components=1", "xt=1", "x"}) {
+        ToolRun run = Tool({"--trace", trace, "state", "show", "SYS1"});
+        EXPECT_EQ(run.code, 2) << trace;
+        EXPECT_EQ(run.err.rfind("--trace: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(trace.substr(0, trace.find('='))), std::string::npos) << run.err;
+    }
+    for (std::string message : {"", "0x10", "1e5", " 1", "2147483648", "7x"}) {
+        ToolRun run = Tool({"log", "add", "SYS1", "--message", message});
+        EXPECT_EQ(run.code, 2) << message;
+        EXPECT_EQ(run.err.rfind("--message: '" + message + "' is not a decimal number", 0), 0u) << run.err;
+    }
+    ToolRun traced = Tool({"--trace", "level=0,components=0x4,categories=2,xt", "state", "show", "SYS1"});
+    EXPECT_EQ(traced.code, 0) << traced.err;
+    ToolRun eight = Tool({"--json", "log", "add", "SYS1", "--message", "08"});
+    ASSERT_EQ(eight.code, 0) << eight.err;
+    EXPECT_EQ(nlohmann::json::parse(eight.out)["message"], 8);
+    EXPECT_EQ(nlohmann::json::parse(Tool({"--json", "log", "list", "SYS1"}).out).size(), 1u);
+}
+
+// Tables show control characters and bytes that are not UTF-8 escaped; JSON keeps the
+// text exact.
+TEST_F(Kelatom, TablesEscapeWhatATerminalWouldObey)
+{
+    ASSERT_EQ(Tool({"init", "--demo"}).code, 0);
+    std::string const title = "\x1b]0,pwned\x07", kept = "Zo\xc3\xab";
+    ASSERT_EQ(Tool({"log", "add", "SYS1", "--message", "1", "--param", title}).code, 0);
+    ToolRun json = Tool({"--json", "log", "list", "SYS1"});
+    ASSERT_EQ(json.code, 0) << json.err;
+    EXPECT_NE(json.out.find("\\u001b]0,pwned\\u0007"), std::string::npos) << json.out;
+    EXPECT_EQ(nlohmann::json::parse(json.out)[0]["parameters"][0], title);
+
+    // Its echo as JSON may fail on the bytes that are not UTF-8; the record is written first.
+    Tool({"log", "add", "SYS1", "--message", "2", "--param", "\xff\xc2\x9b" + kept});
+    ToolRun table = Tool({"log", "list", "SYS1"});
+    ASSERT_EQ(table.code, 0) << table.err;
+    EXPECT_NE(table.out.find("\\x1b]0,pwned\\x07"), std::string::npos) << table.out;
+    EXPECT_NE(table.out.find("\\xff\\xc2\\x9b" + kept), std::string::npos) << table.out;
+    for (char c : table.out) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
+}
+
+// A stored row against a record's rules is a database error (exit 3) naming the table, the
+// key and the column; a failed open shows no password, traced or not.
+TEST_F(Kelatom, BadRowsAndFailedOpensAreDatabaseErrors)
+{
+    ASSERT_EQ(Tool({"init", "--demo"}).code, 0);
+    ASSERT_EQ(Tool({"log", "add", "SYS1", "--message", "5"}).code, 0);
+    {
+        auto conn = KelDrvOpen("sqlite:" + (dir / "kelatom.db").string());
+        auto stmt = conn->Prepare("UPDATE kel_system_log SET creation_time = $1", "kel_system_log");
+        stmt->BindText(1, KelString("yesterday, about noon....."));
+        stmt->Step();
+    }
+    ToolRun listed = Tool({"log", "list", "SYS1"});
+    EXPECT_EQ(listed.code, 3);
+    EXPECT_NE(listed.err.find("Category=bad row"), std::string::npos) << listed.err;
+    EXPECT_NE(listed.err.find("Message=table kel_system_log, key object_id="), std::string::npos) << listed.err;
+    EXPECT_NE(listed.err.find("column creation_time: a text of 26 bytes that is not a time"), std::string::npos);
+
+    for (std::string url : {"postgresql://kel:MyRealSecret@[::1", "postgresql://kel:MyReal%ZZSecret@127.0.0.1:1/x"}) {
+        ToolRun open = Tool({"--trace", "level=9", "--db", url, "state", "show", "SYS1"});
+        EXPECT_EQ(open.code, 3);
+        EXPECT_NE(open.err.find("***"), std::string::npos) << open.err;
+        EXPECT_EQ(open.err.find("ecret"), std::string::npos) << open.err;
+    }
 }

@@ -1,15 +1,23 @@
 // Hostile input: texts with quotes, semicolons, NUL bytes, bytes that are not UTF-8,
 // non-ASCII text and maximal lengths come back through the managers unchanged; texts over
-// their limits are refused by a contract check, never cut short; the fuzz corpus replays.
+// their limits are refused by a contract check, never cut short; parameter lists that
+// would not read back are found before writing; rows that another program wrote against
+// the rules are database errors; failed opens show no password; new database files are
+// private; the fuzz corpus replays.
 #include "reltest.hpp"
 
+#include "db/keldmask.hpp"
 #include "fuzz/rowfuzz.hpp"
 #include "kernel/kelkcon.hpp"
+#include "kernel/kelktrc.hpp"
+#include "objects/kelmtlpc.hpp"
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -213,7 +221,159 @@ TEST_P(Hostile, OverlongTextsAreRefusedByAContractCheckNeverCutShort)
     Commit();
 }
 
+// Parameters are joined with ";" and split at it again: lists that would not come back
+// as given are found before anything is written; the others come back exactly.
+TEST_P(Hostile, ParameterListsThatWouldNotReadBackAreFoundBeforeWriting)
+{
+    auto list = [](std::vector<KelString> const& parameters) {
+        KelSystemLogRecord::Parameters out;
+        for (KelString const& p : parameters) out.Append(p);
+        return out;
+    };
+    EXPECT_NE(KelMessageParametersProblem(list({S("a;b"), S("c")})).find("parameter 1 contains ';'"),
+              std::string::npos);
+    EXPECT_NE(KelMessageParametersProblem(list({S("x"), S(";")})).find("parameter 2 contains ';'"), std::string::npos);
+    EXPECT_NE(KelMessageParametersProblem(list({S("")})).find("reads back as no parameter"), std::string::npos);
+    EXPECT_NE(KelMessageParametersProblem(list({S("a"), KelString()})).find("parameter 2 is null"), std::string::npos);
+    std::vector<std::vector<KelString>> const good = {
+        {}, {S(""), S("")}, {S("a"), S("")}, {S(""), S("b")}, {B(std::string("\0,\n", 3))}};
+    KelTOMForSystemLogRecords& logs = tom->ForSystemLogs();
+    db->Begin();
+    for (auto const& parameters : good) {
+        EXPECT_EQ(KelMessageParametersProblem(list(parameters)), "") << parameters.size();
+        KelOID const oid = KelOID::Generate();
+        logs.Create(KelTOMForSystemLogRecordParms::CreateInpParm(oid)) = AdminLogRecord(oid, list(parameters));
+    }
+    logs.Flush();
+    Commit();
+    db->Begin();
+    std::vector<KelSystemLogRecord const*> read;
+    logs.MaterializeSystemLogRecordsForRead(S("SYS1"), read);
+    auto texts = [](auto const& parameters) {
+        std::vector<std::string> out;
+        for (KelString const& p : parameters) out.push_back(p.Str());
+        return out;
+    };
+    std::multiset<std::vector<std::string>> wanted, got;
+    for (auto const& parameters : good) wanted.insert(texts(parameters));
+    for (KelSystemLogRecord const* r : read) got.insert(texts(r->MessageParameters()));
+    EXPECT_TRUE(got == wanted);
+    Commit();
+}
+
+// A row that another program wrote against a record's rules is a database error of its
+// own category naming the table, the key and the column, not a refusal of the caller.
+TEST_P(Hostile, StoredRowsThatBreakTheirRulesAreBadRows)
+{
+    std::unique_ptr<KelDrvConnection> other = KelDrvOpen(url);
+    auto write = [&](std::string const& sql, std::function<void(KelDrvStatement&)> const& bind) {
+        std::unique_ptr<KelDrvStatement> stmt = other->Prepare(sql, "");
+        bind(*stmt);
+        stmt->Step();
+    };
+    struct Case {
+        std::string column;
+        KelBinary value;
+        std::string why;
+    };
+    std::vector<Case> const cases = {
+        {"object_id", KelBinary("\x01\x02\x03\x04\x05", 5), "an OID of 5 bytes, not 16"},
+        {"creation_time", B("2024-13-01-00.00.00.000000"), "a text of 26 bytes that is not a time"},
+        {"user_id", B(std::string(33, 'u')), "a text of 33 bytes, over its limit of 32"}};
+    KelTOMForSystemLogRecords& logs = tom->ForSystemLogs();
+    for (Case const& c : cases) {
+        KelOID const oid = KelOID::Generate();
+        db->Begin();
+        logs.Create(KelTOMForSystemLogRecordParms::CreateInpParm(oid)) = AdminLogRecord(oid, {});
+        logs.Flush();
+        Commit();
+        write("UPDATE kel_system_log SET " + c.column + " = $1", [&](KelDrvStatement& s) { s.BindBlob(1, c.value); });
+        std::ostringstream key;
+        key << oid;
+        db->Begin();
+        auto e = Caught<KelDBException>([&] {
+            std::vector<KelSystemLogRecord const*> read;
+            logs.MaterializeSystemLogRecordsForRead(S("SYS1"), read);
+        });
+        ASSERT_TRUE(e) << c.column;
+        EXPECT_EQ(e->Category(), KelDBErrorCategory::BadRow);
+        EXPECT_FALSE(e->IsRetryable());
+        EXPECT_EQ(e->Message(), "table kel_system_log, key object_id=" +
+                                    (c.column == "object_id" ? std::string("0102030405") : key.str()) + ", column " +
+                                    c.column + ": " + c.why);
+        db->Rollback();
+        tom->TxnHasBeenCommitted();
+        write("DELETE FROM kel_system_log", [](KelDrvStatement&) {});
+    }
+    db->Begin();
+    tom->ForPersons().Save(tom->ForPersons().Create(KelTOMForPersonParms::CreateInpParm(S("short"))));
+    Commit();
+    write("UPDATE kel_person SET user_id = $1", [](KelDrvStatement& s) { s.BindText(1, B(std::string(40, 'p'))); });
+    db->Begin();
+    auto e = Caught<KelDBException>([&] {
+        std::vector<KelPersonData const*> all;
+        tom->ForPersons().MaterializeAllForRead({}, all);
+    });
+    ASSERT_TRUE(e);
+    EXPECT_STREQ(KelDBErrorCategory::Name(e->Category()), "bad row");
+    EXPECT_EQ(e->Message(), "table kel_person, key user_id=" + std::string(40, 'p') +
+                                ", column user_id: a text of 40 bytes, over its limit of 32");
+    EXPECT_EQ(e->Table(), "kel_person");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Hostile, testing::Values("sqlite", "postgresql"), DatabaseName);
+
+// No message, exception text or trace line of a failed open shows the password, in any
+// form the driver might quote it back.
+TEST(HostileOpen, FailedOpensNeverShowThePassword)
+{
+    KelTraceCapture trace;
+    for (std::string const url :
+         {"postgresql://kel:MyRealSecret@[::1", "postgresql://kel:MyReal%ZZSecret@127.0.0.1:1/x",
+          "postgres://kel:MyReal%53ecret@127.0.0.1:notaport/x", "postgresql://127.0.0.1:1/x?password=MyReal%ZZSecret",
+          "host=127.0.0.1 port=notaport password=MyRealSecret",
+          "host=127.0.0.1 password = 'MyReal\\' Secret' port=x"}) {
+        auto e = Caught<KelDBException>([&] { KelDatabase::Open(url); });
+        ASSERT_TRUE(e) << url;
+        std::string const text = e->What();
+        EXPECT_EQ(text.find("ecret"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(trace.Records().empty());
+    EXPECT_EQ(trace.Text().find("ecret"), std::string::npos) << trace.Text();
+    EXPECT_EQ(KelDBMaskPasswords("x \"postgresql://u:p%40ss@h\" y", ""), "x \"postgresql://u:***@h\" y");
+    EXPECT_EQ(KelDBMaskPasswords("bad: p@ss", "postgresql://u:p%40ss@h"), "bad: ***");
+}
+
+// A new database file is readable and writable by its owner only, whatever the umask,
+// and so are its -wal and -shm files; an existing file keeps its mode.
+TEST(HostileFile, NewDatabaseFilesArePrivate)
+{
+    std::string const path = testing::TempDir() + "kelhostile_" + std::to_string(getpid()) + ".db";
+    auto mode = [](std::string const& file) {
+        struct stat st {};
+        return ::stat(file.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    auto remove = [&] {
+        for (char const* suffix : {"", "-wal", "-shm"}) std::remove((path + suffix).c_str());
+    };
+    mode_t const before = ::umask(0);
+    for (mode_t mask : {mode_t(0), mode_t(022)}) {
+        remove();
+        ::umask(mask);
+        {
+            std::unique_ptr<KelDatabase> db = KelDatabase::Open("sqlite:" + path);
+            db->CreateSchema();
+            EXPECT_EQ(mode(path), 0600u) << "umask " << mask;
+            EXPECT_EQ(mode(path + "-wal"), 0600u) << "umask " << mask;
+            EXPECT_EQ(mode(path + "-shm"), 0600u) << "umask " << mask;
+        }
+        ::chmod(path.c_str(), 0644);
+        KelDatabase::Open("sqlite:" + path)->CreateSchema();
+        EXPECT_EQ(mode(path), 0644u) << "an existing file changed its mode";
+    }
+    ::umask(before);
+    remove();
+}
 
 // The corpus of the fuzz target and as many inputs again of random bytes (the same on
 // every run): every input converts without a crash, a sanitizer report or a round-trip
