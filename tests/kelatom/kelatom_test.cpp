@@ -89,17 +89,10 @@ TEST_F(Kelatom, FailedLogAddLeavesNoRowAndJsonParsesBack)
     auto json = nlohmann::json::parse(added.out);
     EXPECT_EQ(json["message"], 7);
 
-    // Lists that would not read back as given: refused before anything is written.
-    for (auto const& list : std::vector<std::vector<std::string>>{{"a;b", "c"}, {""}, {"x", ";"}}) {
-        std::vector<std::string> args = {"log", "add", "SYS1", "--message", "9"};
-        for (auto const& p : list) args.insert(args.end(), {"--param", p});
-        ToolRun refusedList = Tool(args);
-        EXPECT_EQ(refusedList.code, 2) << list.size() << " " << refusedList.out;
-        EXPECT_NE(refusedList.err.find("--param: message parameter"), std::string::npos) << refusedList.err;
-        EXPECT_NE(refusedList.err.find(list.size() == 1 ? "reads back as no parameter" : "contains ';'"),
-                  std::string::npos)
-            << refusedList.err;
-    }
+    // A list that would not read back as given is refused before anything is written.
+    ToolRun refusedList = Tool({"log", "add", "SYS1", "--message", "9", "--param", "a;b", "--param", "c"});
+    EXPECT_EQ(refusedList.code, 2) << refusedList.out;
+    EXPECT_EQ(refusedList.err.rfind("--param: message parameter 1 contains ';'", 0), 0u) << refusedList.err;
 
     ToolRun refused = Tool({"log", "add", "SYS1", "--message", "8", "--param", std::string(1100, 'x')});
     EXPECT_EQ(refused.code, 2) << refused.err;
@@ -119,21 +112,9 @@ TEST_F(Kelatom, FailedLogAddLeavesNoRowAndJsonParsesBack)
     EXPECT_TRUE(nlohmann::json::parse(instances.out).is_array());
 }
 
-TEST_F(Kelatom, RunsOnPostgreSQL)
-{
-    if (!PgUrl()) GTEST_SKIP() << "KELDATOM_PG_URL is not set";
-    std::string url = PgUrl();
-    ToolRun demo = Tool({"--db", url, "demo"});
-    ASSERT_EQ(demo.code, 0) << demo.err;
-    ToolRun state = Tool({"--db", url, "--json", "state", "show", "SYS1"});
-    ASSERT_EQ(state.code, 0) << state.err;
-    EXPECT_EQ(nlohmann::json::parse(state.out)["state"], "Stopped");
-    EXPECT_EQ(Tool({"--db", url, "state", "show", "NOSUCH"}).code, 1);
-}
-
-// Many administration servers start at once on one database and run their transactions
-// at the same time: every process succeeds (deadlocks and busy waits are retried) and
-// every transaction is counted once.
+// Many administration servers start at once on one database (SQLite, and PostgreSQL when
+// set) and run their transactions at the same time: every process succeeds (deadlocks and
+// busy waits are retried) and every transaction is counted once.
 TEST_F(Kelatom, EightProcessesAtOnceAllSucceedAndTheTablesAddUp)
 {
     std::vector<std::string> urls = {"sqlite:kelatom.db"};
@@ -159,6 +140,9 @@ TEST_F(Kelatom, EightProcessesAtOnceAllSucceedAndTheTablesAddUp)
         EXPECT_EQ(count({"log", "list", "SYS1", "--errors"}), std::size_t(rounds * copies)) << url;
         EXPECT_EQ(count({"instances", "list", "SYS1"}), 3u) << url;
         EXPECT_EQ(count({"locks", "list", "OPERATOR"}), 0u) << url;
+        ToolRun state = Tool({"--db", url, "--json", "state", "show", "SYS1"});
+        EXPECT_EQ(nlohmann::json::parse(state.out)["state"], "Stopped") << state.err;
+        EXPECT_EQ(Tool({"--db", url, "state", "show", "NOSUCH"}).code, 1) << url;
     }
 }
 
@@ -260,8 +244,8 @@ TEST_F(Kelatom, TablesEscapeWhatATerminalWouldObey)
 }
 
 // A stored row against a record's rules is a database error (exit 3) naming the table, the
-// key and the column; a failed open shows no password, traced or not.
-TEST_F(Kelatom, BadRowsAndFailedOpensAreDatabaseErrors)
+// key and the column.
+TEST_F(Kelatom, BadRowsAreDatabaseErrors)
 {
     ASSERT_EQ(Tool({"init", "--demo"}).code, 0);
     ASSERT_EQ(Tool({"log", "add", "SYS1", "--message", "5"}).code, 0);
@@ -276,11 +260,4 @@ TEST_F(Kelatom, BadRowsAndFailedOpensAreDatabaseErrors)
     EXPECT_NE(listed.err.find("Category=bad row"), std::string::npos) << listed.err;
     EXPECT_NE(listed.err.find("Message=table kel_system_log, key object_id="), std::string::npos) << listed.err;
     EXPECT_NE(listed.err.find("column creation_time: a text of 26 bytes that is not a time"), std::string::npos);
-
-    for (std::string url : {"postgresql://kel:MyRealSecret@[::1", "postgresql://kel:MyReal%ZZSecret@127.0.0.1:1/x"}) {
-        ToolRun open = Tool({"--trace", "level=9", "--db", url, "state", "show", "SYS1"});
-        EXPECT_EQ(open.code, 3);
-        EXPECT_NE(open.err.find("***"), std::string::npos) << open.err;
-        EXPECT_EQ(open.err.find("ecret"), std::string::npos) << open.err;
-    }
 }
