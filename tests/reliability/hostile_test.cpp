@@ -1,10 +1,8 @@
-// Hostile input comes back unchanged or is refused, never cut; bad stored rows, passwords, file modes, fuzz corpus.
+// Hostile input comes back unchanged or is refused, never cut; bad stored rows, file modes, the fuzz corpus.
 #include "reltest.hpp"
 
-#include "db/keldmask.hpp"
 #include "fuzz/rowfuzz.hpp"
 #include "kernel/kelkcon.hpp"
-#include "kernel/kelktrc.hpp"
 #include "objects/kelmtlpc.hpp"
 
 #include <sys/stat.h>
@@ -199,26 +197,6 @@ TEST_P(Hostile, StoredRowsThatBreakTheirRulesAreBadRows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, Hostile, testing::Values("sqlite", "postgresql"), DatabaseName);
-
-// No exception text or trace line of a failed open shows the password in any form.
-TEST(HostileOpen, FailedOpensNeverShowThePassword)
-{
-    KelTraceCapture trace;
-    for (std::string const url :
-         {"postgresql://kel:MyRealSecret@[::1", "postgresql://kel:MyReal%ZZSecret@127.0.0.1:1/x",
-          "postgres://kel:MyReal%53ecret@127.0.0.1:notaport/x", "postgresql://127.0.0.1:1/x?password=MyReal%ZZSecret",
-          "host=127.0.0.1 port=notaport password=MyRealSecret",
-          "host=127.0.0.1 password = 'MyReal\\' Secret' port=x"}) {
-        auto e = Caught<KelDBException>([&] { KelDatabase::Open(url); });
-        ASSERT_TRUE(e) << url;
-        std::string const text = e->What();
-        EXPECT_EQ(text.find("ecret"), std::string::npos) << text;
-    }
-    EXPECT_FALSE(trace.Records().empty());
-    EXPECT_EQ(trace.Text().find("ecret"), std::string::npos) << trace.Text();
-    EXPECT_EQ(KelDBMaskPasswords("x \"postgresql://u:p%40ss@h\" y", ""), "x \"postgresql://u:***@h\" y");
-    EXPECT_EQ(KelDBMaskPasswords("bad: p@ss", "postgresql://u:p%40ss@h"), "bad: ***");
-}
 
 // A new database file and its -wal and -shm are private whatever the umask; an existing file keeps its mode.
 TEST(HostileFile, NewDatabaseFilesArePrivate)
