@@ -1,6 +1,9 @@
 // The drivers: bound values come back unchanged, failed statements run again, errors are categorized.
+#include "db/keldb.hpp"
 #include "db/keldbexc.hpp"
+#include "db/keldmask.hpp"
 #include "db/keldrv.hpp"
+#include "kernel/kelktrc.hpp"
 
 #include "dbtest.hpp"
 #include "testutil.hpp"
@@ -108,22 +111,31 @@ TEST_P(Driver, FailedStatementIsResetAndRunsAgain)
 
 INSTANTIATE_TEST_SUITE_P(Databases, Driver, testing::Values("sqlite::memory:", "postgresql"), DatabaseName);
 
-TEST(DriverOpen, BadUrlsRaiseCategorizedErrors)
+// Bad URLs raise categorized errors (0: any); no text or trace line of a failed open shows the password.
+TEST(DriverOpen, BadUrlsRaiseCategorizedErrorsThatNeverShowThePassword)
 {
+    KelTraceCapture trace;
     std::pair<char const*, KelDBErrorCategory::Type> const cases[] = {
         {"mysql://somewhere", KelDBErrorCategory::Other},
         {"sqlite:/nonexistent-directory/x.db", KelDBErrorCategory::ConnectionLost},
-        {"postgresql://nobody@127.0.0.1:1/none?connect_timeout=2", KelDBErrorCategory::ConnectionLost},
-    };
+        {"postgresql://kel:MyRealSecret@127.0.0.1:1/none?connect_timeout=2", KelDBErrorCategory::ConnectionLost},
+        {"postgresql://kel:MyRealSecret@[::1", {}},
+        {"postgresql://kel:MyReal%ZZSecret@127.0.0.1:1/x", {}},
+        {"postgres://kel:MyReal%53ecret@127.0.0.1:notaport/x", {}},
+        {"postgresql://127.0.0.1:1/x?password=MyReal%ZZSecret", {}},
+        {"host=127.0.0.1 port=notaport password=MyRealSecret", {}},
+        {"host=127.0.0.1 password = 'MyReal\\' Secret' port=x", {}}};
     for (auto const& [url, category] : cases) {
-        std::string const u = url;
-        auto e = Caught<KelDBException>([&] { KelDrvOpen(u); });
+        auto e = Caught<KelDBException>([&] { KelDatabase::Open(url); });
         ASSERT_TRUE(e) << url;
-        EXPECT_EQ(category, e->Category()) << url;
-        if (u.rfind("sqlite", 0) == 0) {
-            EXPECT_NE(std::string::npos, e->Message().find(u.substr(7))) << e->Message();
-        }
+        EXPECT_TRUE(!category || category == e->Category()) << url << ": " << e->What();
+        EXPECT_TRUE(url[0] != 's' || e->Message().find(url + 7) != std::string::npos) << e->Message();  // the file
+        EXPECT_EQ(e->What().find("ecret"), std::string::npos) << e->What();
     }
+    EXPECT_FALSE(trace.Records().empty());
+    EXPECT_EQ(trace.Text().find("ecret"), std::string::npos) << trace.Text();
+    EXPECT_EQ(KelDBMaskPasswords("x \"postgresql://u:p%40ss@h\" y", ""), "x \"postgresql://u:***@h\" y");
+    EXPECT_EQ(KelDBMaskPasswords("bad: p@ss", "postgresql://u:p%40ss@h"), "bad: ***");
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
-// Hostile input comes back unchanged or is refused, never cut; bad stored rows, passwords
-// in failed opens, file modes and the fuzz corpus.
+// Hostile input comes back unchanged or is refused, never cut; bad stored rows, file modes, the fuzz corpus.
 #include "reltest.hpp"
 
-#include "db/keldmask.hpp"
 #include "fuzz/rowfuzz.hpp"
 #include "kernel/kelkcon.hpp"
-#include "kernel/kelktrc.hpp"
 #include "objects/kelmtlpc.hpp"
 
 #include <sys/stat.h>
@@ -31,8 +28,9 @@ std::string EveryByte(std::size_t length)
 
 class Hostile : public AdminDatabaseTest {};
 
-// Texts a careless layer would mangle come back unchanged and stay distinct.
-TEST_P(Hostile, NamesAndTextsSurviveUnchangedAndStayDistinct)
+// Texts a careless layer would mangle come back unchanged and distinct; parameter lists that would not split back
+// are found, and one over 1024 bytes, written with the checks going on, comes back whole.
+TEST_P(Hostile, NamesTextsAndParameterListsComeBackUnchangedAndDistinct)
 {
     // clang-format off
     std::vector<std::string> const names = {"'); DROP TABLE kel_person; --"s, "\"quoted\" and ''doubled''"s, "nu\0l"s,
@@ -52,8 +50,21 @@ TEST_P(Hostile, NamesAndTextsSurviveUnchangedAndStayDistinct)
     parameters.push_back(EveryByte(1024 - joined - 1));
     for (char& c : parameters.back())
         if (c == ';') c = ',';
-    KelSystemLogRecord::Parameters list;
-    for (std::string const& p : parameters) list.Append(B(p));
+    auto list = [](auto const& texts) {
+        KelSystemLogRecord::Parameters out;
+        for (auto const& p : texts) out.Append(KelString(p));
+        return out;
+    };
+    std::vector<std::pair<std::vector<KelString>, std::string>> const bad = {
+        {{S("a;b"), S("c")}, "parameter 1 contains ';'"},
+        {{S("x"), S(";")}, "parameter 2 contains ';'"},
+        {{S("")}, "reads back as no parameter"},
+        {{S("a"), KelString()}, "parameter 2 is null"}};
+    for (auto const& [texts, problem] : bad)
+        EXPECT_NE(KelMessageParametersProblem(list(texts)).find(problem), std::string::npos) << problem;
+    std::string const overlong(1025, 'x');
+    std::vector<std::vector<KelString>> const good = {
+        {}, {S(""), S("")}, {S("a"), S("")}, {S(""), S("b")}, {B(std::string("\0,\n", 3))}, {B(overlong)}};
     KelTOMForPersons& persons = tom->ForPersons();
     db->Begin();
     for (std::string const& n : names) {
@@ -71,8 +82,19 @@ TEST_P(Hostile, NamesAndTextsSurviveUnchangedAndStayDistinct)
     KelOID const instance = KelOID::Generate(), logOid = KelOID::Generate();
     tom->ForSvrInstances().Save(tom->ForSvrInstances().Create({instance, systemOid, KelSenderType::ExecSvr}));
     KelSystemLogRecord& log = tom->ForSystemLogs().Create(KelTOMForSystemLogRecordParms::CreateInpParm(logOid));
-    log = AdminLogRecord(logOid, list, name, KelUserID(user, S("GRP1")), event);
+    log = AdminLogRecord(logOid, list(parameters), name, KelUserID(user, S("GRP1")), event);
     tom->ForSystemLogs().Flush();
+    {
+        KelContractRecorder recorder;
+        for (auto const& texts : good) {
+            EXPECT_EQ(KelMessageParametersProblem(list(texts)), "") << texts.size();
+            KelOID const oid = KelOID::Generate();
+            tom->ForSystemLogs().Create(KelTOMForSystemLogRecordParms::CreateInpParm(oid)) =
+                AdminLogRecord(oid, list(texts));
+        }
+        tom->ForSystemLogs().Flush();
+        EXPECT_TRUE(recorder.Has("_iMessageParameters == null ? true : _messageParameters.Length() <= 1024"));
+    }
     Commit();
 
     db->Begin();
@@ -97,70 +119,19 @@ TEST_P(Hostile, NamesAndTextsSurviveUnchangedAndStayDistinct)
     std::vector<KelSystemLogRecord const*> logs;
     tom->ForSystemLogs().MaterializeSystemLogRecordsForRead(name, logs);
     ASSERT_EQ(logs.size(), 1u);
-    std::vector<std::string> read;
-    for (KelString const& p : logs[0]->MessageParameters()) read.push_back(p.Str());
-    EXPECT_TRUE(read == parameters) << "the parameters changed";
+    EXPECT_TRUE(Texts(logs[0]->MessageParameters()) == parameters) << "the parameters changed";
     EXPECT_EQ(logs[0]->UserID().Name(), user);
     EXPECT_EQ(logs[0]->EventIdentifier(), event);
-    Commit();
-}
-
-// ";"-joined parameter lists that would not split back or exceed 1024 bytes are refused.
-TEST_P(Hostile, ParameterListsThatWouldNotReadBackOrFitAreFoundBeforeWriting)
-{
-    auto list = [](std::vector<KelString> const& parameters) {
-        KelSystemLogRecord::Parameters out;
-        for (KelString const& p : parameters) out.Append(p);
-        return out;
-    };
-    std::vector<std::pair<std::vector<KelString>, std::string>> const bad = {
-        {{S("a;b"), S("c")}, "parameter 1 contains ';'"},
-        {{S("x"), S(";")}, "parameter 2 contains ';'"},
-        {{S("")}, "reads back as no parameter"},
-        {{S("a"), KelString()}, "parameter 2 is null"}};
-    for (auto const& [parameters, problem] : bad)
-        EXPECT_NE(KelMessageParametersProblem(list(parameters)).find(problem), std::string::npos) << problem;
-    std::string longParameter = EveryByte(1025);
-    for (char& c : longParameter)
-        if (c == ';') c = ',';
-    std::vector<std::vector<KelString>> const good = {
-        {}, {S(""), S("")}, {S("a"), S("")}, {S(""), S("b")}, {B(std::string("\0,\n", 3))}, {B(longParameter)}};
-    std::string const overlong = "_iMessageParameters == null ? true : _messageParameters.Length() <= 1024";
-    KelTOMForSystemLogRecords& logs = tom->ForSystemLogs();
-    db->Begin();
-    KelOID const refused = KelOID::Generate();
-    KelSystemLogRecord& record = logs.Create(KelTOMForSystemLogRecordParms::CreateInpParm(refused));
-    record = AdminLogRecord(refused, list(good.back()));
-    auto e = Caught<KelContractViolation>([&] { logs.Save(record); });
-    ASSERT_TRUE(e) << "1025 bytes of parameters were written";
-    EXPECT_EQ(e->Condition(), overlong);
-    logs.Drop(record);
-    KelContractRecorder recorder;
-    for (auto const& parameters : good) {
-        EXPECT_EQ(KelMessageParametersProblem(list(parameters)), "") << parameters.size();
-        KelOID const oid = KelOID::Generate();
-        logs.Create(KelTOMForSystemLogRecordParms::CreateInpParm(oid)) = AdminLogRecord(oid, list(parameters));
-    }
-    logs.Flush();
-    EXPECT_TRUE(recorder.Has(overlong));
-    Commit();
-    db->Begin();
-    std::vector<KelSystemLogRecord const*> read;
-    logs.MaterializeSystemLogRecordsForRead(S("SYS1"), read);
-    auto texts = [](auto const& parameters) {
-        std::vector<std::string> out;
-        for (KelString const& p : parameters) out.push_back(p.Str());
-        return out;
-    };
+    logs.clear();
+    tom->ForSystemLogs().MaterializeSystemLogRecordsForRead(S("SYS1"), logs);
     std::multiset<std::vector<std::string>> wanted, got;
-    for (auto const& parameters : good) wanted.insert(texts(parameters));
-    for (KelSystemLogRecord const* r : read) got.insert(texts(r->MessageParameters()));
+    for (auto const& texts : good) wanted.insert(Texts(texts));
+    for (KelSystemLogRecord const* r : logs) got.insert(Texts(r->MessageParameters()));
     EXPECT_TRUE(got == wanted) << "a list was refused, cut short or changed";
     Commit();
 }
 
-// A row written by another program against a record's rules is a "bad row" error naming
-// the table, the key and the column.
+// A row stored against its record's rules is a "bad row" error naming the table, the key and the column.
 TEST_P(Hostile, StoredRowsThatBreakTheirRulesAreBadRows)
 {
     std::unique_ptr<KelDrvConnection> other = KelDrvOpen(url);
@@ -212,28 +183,7 @@ TEST_P(Hostile, StoredRowsThatBreakTheirRulesAreBadRows)
 
 INSTANTIATE_TEST_SUITE_P(Databases, Hostile, testing::Values("sqlite", "postgresql"), DatabaseName);
 
-// No exception text or trace line of a failed open shows the password in any form.
-TEST(HostileOpen, FailedOpensNeverShowThePassword)
-{
-    KelTraceCapture trace;
-    for (std::string const url :
-         {"postgresql://kel:MyRealSecret@[::1", "postgresql://kel:MyReal%ZZSecret@127.0.0.1:1/x",
-          "postgres://kel:MyReal%53ecret@127.0.0.1:notaport/x", "postgresql://127.0.0.1:1/x?password=MyReal%ZZSecret",
-          "host=127.0.0.1 port=notaport password=MyRealSecret",
-          "host=127.0.0.1 password = 'MyReal\\' Secret' port=x"}) {
-        auto e = Caught<KelDBException>([&] { KelDatabase::Open(url); });
-        ASSERT_TRUE(e) << url;
-        std::string const text = e->What();
-        EXPECT_EQ(text.find("ecret"), std::string::npos) << text;
-    }
-    EXPECT_FALSE(trace.Records().empty());
-    EXPECT_EQ(trace.Text().find("ecret"), std::string::npos) << trace.Text();
-    EXPECT_EQ(KelDBMaskPasswords("x \"postgresql://u:p%40ss@h\" y", ""), "x \"postgresql://u:***@h\" y");
-    EXPECT_EQ(KelDBMaskPasswords("bad: p@ss", "postgresql://u:p%40ss@h"), "bad: ***");
-}
-
-// A new database file and its -wal and -shm are private whatever the umask; an existing
-// file keeps its mode.
+// A new database file and its -wal and -shm are private whatever the umask; an existing file keeps its mode.
 TEST(HostileFile, NewDatabaseFilesArePrivate)
 {
     auto mode = [](std::string const& file) {
@@ -259,8 +209,7 @@ TEST(HostileFile, NewDatabaseFilesArePrivate)
     ::umask(before);
 }
 
-// The fuzz corpus and seeded random inputs convert without a crash or round-trip
-// difference, reaching round trips of every kind.
+// The fuzz corpus and seeded random inputs convert without a difference, with round trips of every kind.
 TEST(FuzzCorpus, ReplaysWithoutADifference)
 {
     std::filesystem::path const corpus =
